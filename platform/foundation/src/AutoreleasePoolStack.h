@@ -1,0 +1,7 @@
+#pragma once
+
+class NSObject;
+
+namespace foundation::detail {
+void autoreleaseIntoCurrentPool(const NSObject* object) noexcept;
+}

@@ -1,0 +1,166 @@
+#include <Foundation/NSCollections.h>
+#include <Foundation/NSPropertyList.h>
+#include <Foundation/NSString.h>
+#include <Foundation/NSValues.h>
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// Deeper nesting than any real property list is refused rather than followed
+// down the stack.
+constexpr int kMaxDepth = 64;
+
+struct PlistDeleter {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }  // NOLINT(cppcoreguidelines-no-malloc)
+};
+using CString = std::unique_ptr<char, FreeDeleter>;
+
+RefPtr<NSObject> convert(plist_t node, int depth);
+
+RefPtr<NSObject> convertArray(plist_t node, int depth) {
+  std::vector<RefPtr<NSObject>> items;
+  const std::uint32_t size = plist_array_get_size(node);
+  items.reserve(size);
+  for (std::uint32_t index = 0; index < size; ++index) {
+    auto item = convert(plist_array_get_item(node, index), depth + 1);
+    if (!item) {
+      return nil;
+    }
+    items.push_back(std::move(item));
+  }
+  return adoptRef(new NSArray(std::move(items)));
+}
+
+RefPtr<NSObject> convertDictionary(plist_t node, int depth) {
+  NSDictionary::Storage entries;
+  plist_dict_iter iter = nullptr;
+  plist_dict_new_iter(node, &iter);
+  const std::unique_ptr<void, decltype(&std::free)> iterGuard(iter, &std::free);
+  for (;;) {
+    char* rawKey = nullptr;
+    plist_t value = nullptr;
+    plist_dict_next_item(node, iter, &rawKey, &value);
+    const CString key(rawKey);
+    if (value == nullptr) {
+      break;
+    }
+    auto converted = convert(value, depth + 1);
+    if (!key || !converted) {
+      return nil;
+    }
+    entries.insert_or_assign(key.get(), std::move(converted));
+  }
+  return adoptRef(new NSDictionary(std::move(entries)));
+}
+
+RefPtr<NSObject> convert(plist_t node, int depth) {
+  if (node == nullptr || depth > kMaxDepth) {
+    return nil;
+  }
+  switch (plist_get_node_type(node)) {
+    case PLIST_DICT:
+      return convertDictionary(node, depth);
+    case PLIST_ARRAY:
+      return convertArray(node, depth);
+    case PLIST_STRING: {
+      char* raw = nullptr;
+      plist_get_string_val(node, &raw);
+      const CString text(raw);
+      return text ? adoptRef<NSObject>(new NSString(text.get())) : nil;
+    }
+    case PLIST_UINT: {
+      // Property lists store integers as 64 bits, negative ones in two's complement.
+      std::uint64_t value = 0;
+      plist_get_uint_val(node, &value);
+      return adoptRef<NSObject>(new NSNumber(static_cast<std::int64_t>(value)));
+    }
+    case PLIST_REAL: {
+      double value = 0;
+      plist_get_real_val(node, &value);
+      return adoptRef<NSObject>(new NSNumber(value));
+    }
+    case PLIST_BOOLEAN: {
+      std::uint8_t value = 0;
+      plist_get_bool_val(node, &value);
+      return adoptRef<NSObject>(new NSNumber(value != 0));
+    }
+    case PLIST_DATA: {
+      char* raw = nullptr;
+      std::uint64_t length = 0;
+      plist_get_data_val(node, &raw, &length);
+      const CString bytes(raw);
+      return adoptRef<NSObject>(new NSData(bytes ? std::string(bytes.get(), length) : std::string()));
+    }
+    case PLIST_DATE: {
+      std::int32_t seconds = 0;
+      std::int32_t microseconds = 0;
+      plist_get_date_val(node, &seconds, &microseconds);
+      return adoptRef<NSObject>(new NSDate(seconds + (microseconds / 1e6)));
+    }
+    default:
+      return nil;
+  }
+}
+
+}  // namespace
+
+RefPtr<NSObject> NSPropertyListFromBytes(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return nil;
+  }
+  plist_t root = nullptr;
+  plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+  const PlistPtr owned(root);
+  return convert(owned.get(), 0);
+}
+
+PropertyListFile NSPropertyListFromFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    return {nil, PropertyListFileError::missing};
+  }
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) {
+    return {nil, PropertyListFileError::unreadable};
+  }
+  if (size > maxBytes) {
+    return {nil, PropertyListFileError::tooLarge};
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(size, '\0');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+    return {nil, PropertyListFileError::unreadable};
+  }
+  auto value = NSPropertyListFromBytes(bytes);
+  const auto outcome = value ? PropertyListFileError::none : PropertyListFileError::malformed;
+  return {std::move(value), outcome};
+}
+
+std::string_view describe(PropertyListFileError error) {
+  switch (error) {
+    case PropertyListFileError::none:
+      return "is readable";
+    case PropertyListFileError::missing:
+      return "is missing";
+    case PropertyListFileError::unreadable:
+      return "cannot be read";
+    case PropertyListFileError::tooLarge:
+      return "is too large";
+    case PropertyListFileError::malformed:
+      return "is not a property list";
+  }
+  return "cannot be read";
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+struct CGRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+
+  friend bool operator==(const CGRect&, const CGRect&) = default;
+};
