@@ -41,10 +41,12 @@ public:
   // A new mutable dictionary with the same entries, owned by the caller.
   [[nodiscard]] RefPtr<NSMutableDictionary> mutableCopy() const;
 
+  // In key order, for code that walks the whole dictionary.
+  [[nodiscard]] const Storage& entries() const noexcept { return entries_; }
+
   [[nodiscard]] bool isEqual(const NSObject* other) const override;
 
 protected:
-  [[nodiscard]] const Storage& entries() const noexcept { return entries_; }
   Storage entries_;
 };
 

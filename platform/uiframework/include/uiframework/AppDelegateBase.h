@@ -12,7 +12,16 @@
 namespace uiframework {
 
 class AppDelegateBase : public UIResponder, public UIApplicationDelegate, public BridgeDelegate {
-public:
+ public:
+  AppDelegateBase() = default;
+  ~AppDelegateBase() override;
+  AppDelegateBase(const AppDelegateBase&) = delete;
+  AppDelegateBase& operator=(const AppDelegateBase&) = delete;
+  AppDelegateBase(AppDelegateBase&&) = delete;
+  AppDelegateBase& operator=(AppDelegateBase&&) = delete;
+
+  // Makes the bridge when none is held, then the root view and the key
+  // window; returns true. Catches nothing.
   bool application_didFinishLaunchingWithOptions(UIApplication* application, NSDictionary* launchOptions) override;
 
   // Both raise NSException: a subclass must answer them.
@@ -28,7 +37,7 @@ public:
   [[nodiscard]] NSDictionary* initialProperties() const noexcept { return initialProperties_.get(); }
   void setInitialProperties(NSDictionary* initialProperties) { initialProperties_ = initialProperties; }
 
-private:
+ private:
   RefPtr<UIWindow> window_;
   RefPtr<Bridge> bridge_;
   RefPtr<NSString> moduleName_;

@@ -11,11 +11,15 @@ namespace uiframework {
 class BridgeDelegate;
 
 class Bridge : public NSObject {
-public:
-  // Sets the bridge up at once: asks delegate for the bundle location and loads it.
+ public:
+  // Sets the bridge up at once: asks delegate for the bundle location and
+  // loads it. A script that cannot be read is the framework's fatal error.
   Bridge(BridgeDelegate* delegate, NSDictionary* launchOptions);
 
   [[nodiscard]] BridgeDelegate* delegate() const noexcept { return delegate_; }
+  // The delegate is not owned; one that goes before the bridge detaches
+  // itself, and the bridge then gets no answer (keeping its location).
+  void detachDelegate() noexcept { delegate_ = nullptr; }
   [[nodiscard]] NSDictionary* launchOptions() const noexcept { return launchOptions_.get(); }
   // nil until a present answer came.
   [[nodiscard]] NSURL* bundleURL() const noexcept { return bundleURL_.get(); }
@@ -25,10 +29,12 @@ public:
   // Posts a reload to the main run loop; there the bridge asks its delegate again.
   void reload();
 
-private:
+ private:
   void setUp();
+  void adoptAnswer(NSURL* answer);
+  void loadScript();
 
-  BridgeDelegate* delegate_;  // the delegate owns the bridge
+  BridgeDelegate* delegate_;
   RefPtr<NSDictionary> launchOptions_;
   RefPtr<NSURL> bundleURL_;
   int loadCount_ = 0;
