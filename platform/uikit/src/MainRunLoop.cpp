@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,17 +18,20 @@
 
 namespace {
 
-// One byte through the wake-up pipe per reason: zero for posted work,
-// otherwise the number of the signal that arrived.
-constexpr unsigned char kWakeForTasks = 0;
-
-// Read by the signal handler, which may touch nothing but atomics.
+// Touched by the signal handler, which may use nothing but lock-free atomics.
+// A flag, not the wake-up byte, says which signal came: when the pipe is full
+// the byte is lost, but the loop is then sure to wake and find the flag.
 std::atomic<int> signalWakeFd{-1};
+std::array<std::atomic<bool>, NSIG> pendingSignals{};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void signalArrived(int signal) {
   const int savedErrno = errno;
-  const auto reason = static_cast<unsigned char>(signal);
-  [[maybe_unused]] const auto written = ::write(signalWakeFd.load(), &reason, 1);
+  if (signal > 0 && signal < NSIG) {
+    pendingSignals[static_cast<std::size_t>(signal)].store(true);
+  }
+  const unsigned char byte = 0;
+  [[maybe_unused]] const auto written = ::write(signalWakeFd.load(), &byte, 1);
   errno = savedErrno;
 }
 
@@ -51,7 +55,7 @@ public:
       const std::lock_guard guard(lock_);
       tasks_.push_back(std::move(task));
     }
-    wake(kWakeForTasks);
+    wake();
   }
 
   void quit(int code) {
@@ -60,7 +64,7 @@ public:
       quitting_ = true;
       exitCode_ = code;
     }
-    wake(kWakeForTasks);
+    wake();
   }
 
   void onSignal(int signal, MainRunLoop::Task handler) {
@@ -105,19 +109,21 @@ public:
 
 private:
   // A full pipe already means the loop will wake.
-  void wake(unsigned char reason) const { [[maybe_unused]] const auto written = ::write(writeEnd_, &reason, 1); }
+  void wake() const {
+    const unsigned char byte = 0;
+    [[maybe_unused]] const auto written = ::write(writeEnd_, &byte, 1);
+  }
 
   void waitForWake() {
     pollfd descriptor{readEnd_, POLLIN, 0};
     while (::poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
     }
-    unsigned char reasons[64];
-    ssize_t count = 0;
-    while ((count = ::read(readEnd_, reasons, sizeof reasons)) > 0) {
-      for (ssize_t index = 0; index < count; ++index) {
-        if (reasons[index] != kWakeForTasks) {
-          handleSignal(reasons[index]);
-        }
+    unsigned char drained[64];
+    while (::read(readEnd_, drained, sizeof drained) > 0) {
+    }
+    for (int signal = 1; signal < NSIG; ++signal) {
+      if (pendingSignals[static_cast<std::size_t>(signal)].exchange(false)) {
+        handleSignal(signal);
       }
     }
   }

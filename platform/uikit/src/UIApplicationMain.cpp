@@ -52,6 +52,9 @@ int UIApplicationMain(int /*argc*/, char* /*argv*/[], const NSString* principalC
   if (UIApplication::sharedApplication() != nullptr) {
     throw NSException(NSInternalInconsistencyException, "UIApplicationMain: there can only be one application");
   }
+  // The platform's own application class is known by name, as the principal
+  // class may name it without anyone having asked for it yet.
+  classOf<UIApplication>();
   RefPtr<UIApplication> application = principalClassName == nullptr
                                           ? adoptRef(new UIApplication())
                                           : makeInstanceOf<UIApplication>(principalClassName, "application");

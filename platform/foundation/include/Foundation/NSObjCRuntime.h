@@ -30,9 +30,11 @@ using Class = const ClassObject*;
 namespace foundation::detail {
 Class registerClass(const std::type_info& type, ClassObject::Factory factory);
 
+// Asks only for `new T()`: reference-counted classes keep their destructor
+// protected, which is_default_constructible would count against them.
 template <class T>
 NSObject* makeInstance() {
-  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+  if constexpr (requires { new T(); }) {
     return new T();
   } else {
     return nullptr;
