@@ -249,6 +249,10 @@ TEST_F(Ownership, MutableCopyIsANewOwnedDictionaryWithTheSameEntries) {
   EXPECT_NE(fromEmpty.get(), NSDictionary::dictionary());
   fromEmpty->setObject_forKey(value.get(), "key");
   EXPECT_EQ(NSDictionary::dictionary()->count(), 0U);
+
+  EXPECT_THROW(copy->setObject_forKey(nil, "absent"), NSException);
+  EXPECT_EQ(copy->objectForKey("absent"), nullptr);
+  EXPECT_EQ(copy->count(), 2U);
 }
 
 class ClassLookup : public testing::Test {

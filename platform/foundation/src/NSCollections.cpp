@@ -1,4 +1,5 @@
 #include <Foundation/NSCollections.h>
+#include <Foundation/NSException.h>
 
 #include <algorithm>
 
@@ -41,6 +42,9 @@ bool NSDictionary::isEqual(const NSObject* other) const {
 }
 
 void NSMutableDictionary::setObject_forKey(NSObject* object, std::string_view key) {
+  if (object == nullptr) {
+    throw NSException(NSInvalidArgumentException, "setObject_forKey: object cannot be nil (key: " + std::string(key) + ")");
+  }
   entries_.insert_or_assign(std::string(key), RefPtr<NSObject>(object));
 }
 

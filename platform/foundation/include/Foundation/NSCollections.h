@@ -54,6 +54,7 @@ class NSMutableDictionary : public NSDictionary {
 public:
   using NSDictionary::NSDictionary;
 
+  // Raises NSException for a nil object, as the platform does.
   void setObject_forKey(NSObject* object, std::string_view key);
   void removeObjectForKey(std::string_view key);
 };
