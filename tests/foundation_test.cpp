@@ -501,6 +501,12 @@ TEST_F(Bundle, ResourcesAreRegularFilesAtTheTopLevelOnly) {
   }
 }
 
+TEST(PropertyList, AStringWithAnEmbeddedNulIsRefusedNotACrash) {
+  const NSAutoreleasePool pool;
+  const std::string xml("<plist version=\"1.0\"><array><string>a\0b</string></array></plist>", 64);
+  EXPECT_FALSE(NSPropertyListFromBytes(xml));
+}
+
 TEST(MainBundle, IsTheFolderOfTheRunningExecutable) {
   const NSAutoreleasePool pool;
   NSBundle* main = NSBundle::mainBundle();

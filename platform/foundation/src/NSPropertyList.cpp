@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -76,10 +77,14 @@ RefPtr<NSObject> convert(plist_t node, int depth) {
     case PLIST_ARRAY:
       return convertArray(node, depth);
     case PLIST_STRING: {
-      char* raw = nullptr;
-      plist_get_string_val(node, &raw);
-      const CString text(raw);
-      return text ? adoptRef<NSObject>(new NSString(text.get())) : nil;
+      // By pointer and length: the copying getter aborts on an embedded NUL.
+      // Such a string is refused, since the library does not keep what follows it.
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      if (text == nullptr || std::memchr(text, '\0', length) != nullptr) {
+        return nil;
+      }
+      return adoptRef<NSObject>(new NSString(std::string(text, length)));
     }
     case PLIST_UINT: {
       // Property lists store integers as 64 bits, negative ones in two's complement.
