@@ -80,8 +80,8 @@ void unavoidableUpdateReads() {
     const auto json = nlohmann::json::parse(*state, nullptr, false);
     if (json.is_object() && json.contains("current")) {
       const auto id = json["current"].get<std::string>();
-      const auto record = nlohmann::json::parse(readWhole(updatesFolder() / id / "record.json").value_or(""), nullptr,
-                                                false);
+      const auto record =
+          nlohmann::json::parse(readWhole(updatesFolder() / id / "record.json").value_or(""), nullptr, false);
       benchmark::DoNotOptimize(record);
       benchmark::DoNotOptimize(::stat((updatesFolder() / id / "main.jsbundle").c_str(), &status));
     }

@@ -31,10 +31,9 @@ protected:
   testsupport::Process start() {
     const auto outputs = folder.path() / ("run" + std::to_string(++runs));
     fs::create_directories(outputs);
-    return testsupport::Process(package / "Tarvolino",
-                                {.arguments = {},
-                                 .environment = {{"XDG_DATA_HOME", dataHome.string()}},
-                                 .outputFolder = outputs});
+    return testsupport::Process(
+        package / "Tarvolino",
+        {.arguments = {}, .environment = {{"XDG_DATA_HOME", dataHome.string()}}, .outputFolder = outputs});
   }
 
   // Puts an update in place by hand, as the README describes.
@@ -72,9 +71,9 @@ TEST_F(ApplicationTest, LaunchesShowsTheModuleOnBlackAndEndsCleanlyOnSIGTERM) {
   const auto trace = process.error();
   for (const std::string& expected : std::vector<std::string>{
            "service info: configured", "audio session category set to AVAudioSessionCategoryPlayback",
-        "loaded script bundle " + (package / "main.jsbundle").string(),
-        "running module \"Tarvolino\" with initial properties {}", "root view background blackColor",
-        "main run loop ended"}) {
+           "loaded script bundle " + (package / "main.jsbundle").string(),
+           "running module \"Tarvolino\" with initial properties {}", "root view background blackColor",
+           "main run loop ended"}) {
     EXPECT_THAT(trace, HasSubstr(expected));
   }
   EXPECT_LT(trace.find("service info: configured"), trace.find("audio session category"));

@@ -12,7 +12,7 @@ using testing::HasSubstr;
 namespace {
 
 class AudioSession : public testing::Test {
- protected:
+protected:
   NSAutoreleasePool pool;
   AVAudioSession* session = AVAudioSession::sharedInstance();
 };

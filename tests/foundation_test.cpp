@@ -22,7 +22,7 @@ using testing::HasSubstr;
 // name is its plain name. Its destructor is protected, as reference-counted
 // classes here keep it.
 class FoundationLookupProbe : public NSObject {
- protected:
+protected:
   ~FoundationLookupProbe() override = default;
 };
 
@@ -30,7 +30,7 @@ class FoundationLookupProbe : public NSObject {
 class FoundationNeverAskedFor : public NSObject {};
 
 class FoundationAbstractProbe : public NSObject {
- public:
+public:
   virtual void mustOverride() = 0;
 };
 
@@ -46,13 +46,13 @@ T* as(NSObject* object) {
 // Writes its name to a journal when freed, so a test sees exactly when the
 // last reference went and in which order.
 class Probe : public NSObject {
- public:
+public:
   Probe(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
 
- protected:
+protected:
   ~Probe() override { journal_.push_back(name_); }
 
- private:
+private:
   Journal& journal_;
   std::string name_;
 };
@@ -60,21 +60,21 @@ class Probe : public NSObject {
 // Autoreleases what it holds when it is freed: draining one object hands the
 // pool another.
 class Forwarder : public Probe {
- public:
+public:
   Forwarder(Journal& journal, std::string name, RefPtr<NSObject> next)
       : Probe(journal, std::move(name)), next_(std::move(next)) {}
 
- protected:
+protected:
   ~Forwarder() override { autoreleased(std::move(next_)); }
 
- private:
+private:
   RefPtr<NSObject> next_;
 };
 
 RefPtr<Probe> makeProbe(Journal& journal, std::string name) { return adoptRef(new Probe(journal, std::move(name))); }
 
 class Ownership : public testing::Test {
- protected:
+protected:
   Journal freed;  // outlives the pool, which may still free probes into it
   NSAutoreleasePool pool;
 };
@@ -256,7 +256,7 @@ TEST_F(Ownership, MutableCopyIsANewOwnedDictionaryWithTheSameEntries) {
 }
 
 class ClassLookup : public testing::Test {
- protected:
+protected:
   NSAutoreleasePool pool;
 };
 
@@ -302,7 +302,7 @@ fs::path makeTemporaryFolder() {
 
 // A fresh package folder under the system's temporary folder, removed afterwards.
 class Bundle : public testing::Test {
- protected:
+protected:
   Bundle() : root_(makeTemporaryFolder()), packagePath_(root_ / "Tarvolino.app") {
     fs::create_directories(packagePath_);
   }
@@ -501,10 +501,33 @@ TEST_F(Bundle, ResourcesAreRegularFilesAtTheTopLevelOnly) {
   }
 }
 
-TEST(PropertyList, AStringWithAnEmbeddedNulIsRefusedNotACrash) {
+TEST(PropertyList, AStringOrKeyWithAnEmbeddedNulIsRefusedNotACrash) {
   const NSAutoreleasePool pool;
-  const std::string xml("<plist version=\"1.0\"><array><string>a\0b</string></array></plist>", 64);
-  EXPECT_FALSE(NSPropertyListFromBytes(xml));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"XML string", std::string("<plist version=\"1.0\"><array><string>a\0b</string></array></plist>", 64)},
+      {"binary key and value",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x53\x78\x00\x79\x08\x0b\x0f\x00\x00\x00"
+                   "\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                   "\x00\x00\x00\x00\x13",
+                   54)},
+      {"binary value",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x53\x61\x00\x62\x08\x0b\x0d\x00\x00\x00\x00\x00"
+                   "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                   "\x00\x00\x11",
+                   52)},
+      {"binary UTF-16 key",
+       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x63\x00\x6b\x00\xe9\x00\x00\x51\x76\x08\x0b\x12\x00\x00"
+                   "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                   "\x00\x00\x00\x00\x00\x14",
+                   55)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_FALSE(NSPropertyListFromBytes(bytes)) << name;
+  }
 }
 
 TEST(MainBundle, IsTheFolderOfTheRunningExecutable) {

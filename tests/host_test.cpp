@@ -35,9 +35,8 @@ protected:
   RefPtr<AppDelegate> delegate = adoptRef(new AppDelegate());
 };
 
-const std::vector<std::string> kFullLaunch{"service configure",
-                                           "audio setCategory AVAudioSessionCategoryPlayback without error",
-                                           "base launch", "blackColor"};
+const std::vector<std::string> kFullLaunch{
+    "service configure", "audio setCategory AVAudioSessionCategoryPlayback without error", "base launch", "blackColor"};
 
 TEST_F(AppDelegateTest, LaunchRunsEveryStepInOrderAndPaintsTheRootViewBlack) {
   testing::internal::CaptureStderr();
@@ -68,9 +67,9 @@ TEST_F(AppDelegateTest, ABaseThatFailsIsPassedOnAndNothingIsPainted) {
 
   EXPECT_FALSE(launch());
 
-  EXPECT_THAT(fakes::seen().journal, ElementsAre("service configure",
-                                                 "audio setCategory AVAudioSessionCategoryPlayback without error",
-                                                 "base launch"))
+  EXPECT_THAT(
+      fakes::seen().journal,
+      ElementsAre("service configure", "audio setCategory AVAudioSessionCategoryPlayback without error", "base launch"))
       << "no colour is even obtained";
   EXPECT_EQ(fakes::seen().baseModuleName, "Tarvolino");
   EXPECT_EQ(AVAudioSession::sharedInstance()->category(), AVAudioSessionCategoryPlayback);
@@ -155,8 +154,8 @@ TEST_F(AppDelegateTest, TheBundleLocationIsTheUpdateClientsOwnObjectEachTime) {
     RefPtr<NSURL> answer;
     uiframework::Bridge* bridge;
   };
-  for (const auto& [answer, askingBridge] : {Case{first, bridge.get()}, Case{first, nullptr},
-                                             Case{second, bridge.get()}, Case{nil, nullptr}}) {
+  for (const auto& [answer, askingBridge] :
+       {Case{first, bridge.get()}, Case{first, nullptr}, Case{second, bridge.get()}, Case{nil, nullptr}}) {
     fakes::script().updateAnswer = answer;
     const auto countBefore = answer ? answer->retainCount() : 0;
 
@@ -170,8 +169,7 @@ TEST_F(AppDelegateTest, TheBundleLocationIsTheUpdateClientsOwnObjectEachTime) {
       EXPECT_EQ(answer->retainCount(), countBefore + 2);
     }
   }
-  EXPECT_EQ(fakes::seen().journal, std::vector<std::string>(4, "update client bundleURL"))
-      << "asked afresh every time";
+  EXPECT_EQ(fakes::seen().journal, std::vector<std::string>(4, "update client bundleURL")) << "asked afresh every time";
 }
 
 TEST_F(AppDelegateTest, TheBundleLocationIsHandedBackWithoutPassingOwnership) {

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder of this test's own, removed afterwards.
 class TempDir {
- public:
+public:
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "service_test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -53,7 +53,7 @@ class TempDir {
     std::ofstream(path_ / name, std::ios::binary) << contents;
   }
 
- private:
+private:
   fs::path path_;
 };
 
@@ -70,7 +70,7 @@ std::string optionsWithIdentifier(std::string_view identifier) {
 }
 
 class ServiceTest : public testing::Test {
- protected:
+protected:
   void writeOptions(std::string_view contents) const { package.write("ServiceOptions.plist", contents); }
   [[nodiscard]] std::string optionsPath() const { return (package.path() / "ServiceOptions.plist").string(); }
 

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder of this test's own, removed afterwards.
 class TempDir {
- public:
+public:
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "uiframework_test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -54,14 +54,14 @@ class TempDir {
     return file;
   }
 
- private:
+private:
   fs::path path_;
 };
 
 // Answers both queries, as a subclass must, with whatever location the test
 // sets, and counts the bundle-location calls.
 class TestDelegate : public AppDelegateBase {
- public:
+public:
   NSURL* bundleURLForBridge(Bridge* /*bridge*/) override {
     ++bundleQueries;
     return autoreleased(answer);
@@ -81,7 +81,7 @@ void runPostedTasks() {
 }
 
 class UIFrameworkTest : public testing::Test {
- protected:
+protected:
   UIFrameworkTest() { delegate->answer = script; }
 
   // The delegate's launch as the host makes it: module name and properties first.

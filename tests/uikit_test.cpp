@@ -24,13 +24,13 @@ namespace {
 using Journal = std::vector<std::string>;
 
 class Probe : public NSObject {
- public:
+public:
   Probe(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
 
- protected:
+protected:
   ~Probe() override { journal_.push_back(name_); }
 
- private:
+private:
   Journal& journal_;
   std::string name_;
 };
@@ -60,7 +60,7 @@ LaunchRecord& record() {
 
 // Global, so its runtime name is its plain name.
 class TestDelegate : public UIResponder, public UIApplicationDelegate {
- public:
+public:
   TestDelegate() {
     ++record().instancesMade;
     ++record().instancesAlive;
@@ -81,7 +81,7 @@ class TestDelegate : public UIResponder, public UIApplicationDelegate {
     return true;
   }
 
- protected:
+protected:
   ~TestDelegate() override { --record().instancesAlive; }
 };
 
@@ -90,7 +90,7 @@ namespace {
 NSString* string(const char* text) { return text != nullptr ? NSString::stringWithUTF8String(text) : nil; }
 
 class ApplicationMain : public testing::Test {
- protected:
+protected:
   ApplicationMain() {
     record() = LaunchRecord{};
     record().mainThread = std::this_thread::get_id();
@@ -182,7 +182,7 @@ TEST_F(ApplicationMain, UnknownOrUnfitClassNameRaisesNamingTheClass) {
 // Ends a run that would otherwise never return, so a lost wake-up fails the
 // test rather than stalling it.
 class Watchdog {
- public:
+public:
   static constexpr int kTimedOut = -100;
 
   explicit Watchdog(std::chrono::seconds limit)
@@ -196,12 +196,12 @@ class Watchdog {
           }
         }) {}
 
- private:
+private:
   std::jthread thread_;
 };
 
 class RunLoop : public testing::Test {
- protected:
+protected:
   Journal journal;  // outlives the pool, which may still free probes into it
   NSAutoreleasePool pool;
   Watchdog watchdog{std::chrono::seconds(20)};
@@ -294,7 +294,7 @@ TEST_F(RunLoop, SignalIsHandledOnTheLoopsThreadEvenWhenManyTasksAreWaiting) {
 }
 
 class Windows : public testing::Test {
- protected:
+protected:
   NSAutoreleasePool pool;
 };
 

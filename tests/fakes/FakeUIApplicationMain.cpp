@@ -35,8 +35,8 @@ int UIApplicationMain(int argc, char* argv[], const NSString* principalClassName
   std::printf("delegate: %s\n", delegateClassName == nullptr ? "nil" : delegateClassName->UTF8String());
   std::printf("delegate class makes: %s\n",
               NSClassFromString(delegateClassName) != nullptr &&
-                      dynamic_cast<UIApplicationDelegate*>(NSClassFromString(delegateClassName)->makeInstance().get()) !=
-                          nullptr
+                      dynamic_cast<UIApplicationDelegate*>(
+                          NSClassFromString(delegateClassName)->makeInstance().get()) != nullptr
                   ? "an application delegate"
                   : "nothing");
   auto* witness = new PoolCloseWitness(delegateClassName);

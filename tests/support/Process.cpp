@@ -135,8 +135,8 @@ TemporaryFolder::~TemporaryFolder() {
   // A test may have made parts read-only; give them back before removing.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
     if (!entry.is_symlink()) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, error);
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   error);
     }
   }
   std::filesystem::remove_all(path_, error);

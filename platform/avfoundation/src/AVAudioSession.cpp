@@ -11,8 +11,8 @@ AVAudioSession* AVAudioSession::sharedInstance() {
 }
 
 bool AVAudioSession::setCategory_error(NSString* category, NSError** error) {
-  const std::array known{AVAudioSessionCategoryAmbient, AVAudioSessionCategorySoloAmbient,
-                         AVAudioSessionCategoryPlayback, AVAudioSessionCategoryRecord,
+  const std::array known{AVAudioSessionCategoryAmbient,       AVAudioSessionCategorySoloAmbient,
+                         AVAudioSessionCategoryPlayback,      AVAudioSessionCategoryRecord,
                          AVAudioSessionCategoryPlayAndRecord, AVAudioSessionCategoryMultiRoute};
   for (auto* candidate : known) {
     if (candidate->isEqual(category)) {
@@ -24,7 +24,8 @@ bool AVAudioSession::setCategory_error(NSString* category, NSError** error) {
   const std::string name = category != nullptr ? category->string() : std::string("(nil)");
   PlatformLog(LogLevel::warning, "avfoundation", "audio session refused unknown category " + name);
   if (error != nullptr) {
-    *error = autoreleased(adoptRef(new NSError("NSOSStatusErrorDomain", -50, "unknown audio session category " + name)));
+    *error =
+        autoreleased(adoptRef(new NSError("NSOSStatusErrorDomain", -50, "unknown audio session category " + name)));
   }
   return false;
 }

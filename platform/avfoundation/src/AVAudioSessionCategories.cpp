@@ -5,9 +5,9 @@ namespace {
 NSString* category(const char* name) { return new NSString(name); }  // NOLINT(cppcoreguidelines-owning-memory)
 }  // namespace
 
-const AVAudioSessionCategory AVAudioSessionCategoryAmbient = category("AVAudioSessionCategoryAmbient");
-const AVAudioSessionCategory AVAudioSessionCategorySoloAmbient = category("AVAudioSessionCategorySoloAmbient");
-const AVAudioSessionCategory AVAudioSessionCategoryPlayback = category("AVAudioSessionCategoryPlayback");
-const AVAudioSessionCategory AVAudioSessionCategoryRecord = category("AVAudioSessionCategoryRecord");
-const AVAudioSessionCategory AVAudioSessionCategoryPlayAndRecord = category("AVAudioSessionCategoryPlayAndRecord");
-const AVAudioSessionCategory AVAudioSessionCategoryMultiRoute = category("AVAudioSessionCategoryMultiRoute");
+NSString* const AVAudioSessionCategoryAmbient = category("AVAudioSessionCategoryAmbient");
+NSString* const AVAudioSessionCategorySoloAmbient = category("AVAudioSessionCategorySoloAmbient");
+NSString* const AVAudioSessionCategoryPlayback = category("AVAudioSessionCategoryPlayback");
+NSString* const AVAudioSessionCategoryRecord = category("AVAudioSessionCategoryRecord");
+NSString* const AVAudioSessionCategoryPlayAndRecord = category("AVAudioSessionCategoryPlayAndRecord");
+NSString* const AVAudioSessionCategoryMultiRoute = category("AVAudioSessionCategoryMultiRoute");

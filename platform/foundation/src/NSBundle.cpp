@@ -42,7 +42,7 @@ NSDictionary* NSBundle::infoDictionary() const {
       return;
     }
     const auto why = file.error == PropertyListFileError::none ? std::string_view("its root is not a dictionary")
-                                                                : describe(file.error);
+                                                               : describe(file.error);
     PlatformLog(LogLevel::warning, "foundation",
                 "information property list " + path.string() + " " + std::string(why) + "; using an empty one");
     info_ = NSDictionary::dictionary();
@@ -50,7 +50,9 @@ NSDictionary* NSBundle::infoDictionary() const {
   return info_.get();
 }
 
-NSObject* NSBundle::objectForInfoDictionaryKey(std::string_view key) const { return infoDictionary()->objectForKey(key); }
+NSObject* NSBundle::objectForInfoDictionaryKey(std::string_view key) const {
+  return infoDictionary()->objectForKey(key);
+}
 
 NSString* NSBundle::bundleIdentifier() const {
   return dynamic_cast<NSString*>(objectForInfoDictionaryKey("CFBundleIdentifier"));

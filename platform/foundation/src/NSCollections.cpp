@@ -15,8 +15,8 @@ NSObject* NSArray::objectAtIndex(std::size_t index) const {
 
 bool NSArray::isEqual(const NSObject* other) const {
   const auto* array = dynamic_cast<const NSArray*>(other);
-  return array != nullptr && std::equal(objects_.begin(), objects_.end(), array->objects_.begin(),
-                                        array->objects_.end(), sameObject);
+  return array != nullptr &&
+         std::equal(objects_.begin(), objects_.end(), array->objects_.begin(), array->objects_.end(), sameObject);
 }
 
 NSDictionary* NSDictionary::dictionary() {
@@ -34,16 +34,17 @@ RefPtr<NSMutableDictionary> NSDictionary::mutableCopy() const { return adoptRef(
 
 bool NSDictionary::isEqual(const NSObject* other) const {
   const auto* dictionary = dynamic_cast<const NSDictionary*>(other);
-  return dictionary != nullptr &&
-         std::equal(entries_.begin(), entries_.end(), dictionary->entries_.begin(), dictionary->entries_.end(),
-                    [](const auto& left, const auto& right) {
-                      return left.first == right.first && sameObject(left.second, right.second);
-                    });
+  return dictionary != nullptr && std::equal(entries_.begin(), entries_.end(), dictionary->entries_.begin(),
+                                             dictionary->entries_.end(), [](const auto& left, const auto& right) {
+                                               return left.first == right.first &&
+                                                      sameObject(left.second, right.second);
+                                             });
 }
 
 void NSMutableDictionary::setObject_forKey(NSObject* object, std::string_view key) {
   if (object == nullptr) {
-    throw NSException(NSInvalidArgumentException, "setObject_forKey: object cannot be nil (key: " + std::string(key) + ")");
+    throw NSException(NSInvalidArgumentException,
+                      "setObject_forKey: object cannot be nil (key: " + std::string(key) + ")");
   }
   entries_.insert_or_assign(std::string(key), RefPtr<NSObject>(object));
 }

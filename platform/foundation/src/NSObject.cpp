@@ -18,4 +18,3 @@ NSObject* NSObject::autorelease() const noexcept {
 std::size_t NSObject::retainCount() const noexcept { return count_.load(std::memory_order_relaxed); }
 
 bool NSObject::isEqual(const NSObject* other) const { return this == other; }
-

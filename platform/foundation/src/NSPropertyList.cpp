@@ -120,10 +120,78 @@ RefPtr<NSObject> convert(plist_t node, int depth) {
   }
 }
 
+std::uint64_t bigEndian(std::string_view bytes, std::size_t offset, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t index = 0; index < width; ++index) {
+    value = (value << 8U) | static_cast<unsigned char>(bytes[offset + index]);
+  }
+  return value;
+}
+
+// libplist aborts the process when it hands out a dictionary key with an
+// embedded NUL, which only a binary list can hold. Such a list is refused
+// before the library reads it, like any string with a NUL, and so is one whose
+// strings overlap (more string than bytes), which would make this check
+// quadratic. Whatever else does not add up is left for the library to reject.
+bool binaryListHasStringWithNul(std::string_view bytes) {
+  constexpr std::string_view kMagic = "bplist00";
+  constexpr std::size_t kTrailer = 32;
+  if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailer) {
+    return false;
+  }
+  const std::size_t trailer = bytes.size() - kTrailer;
+  const std::size_t offsetWidth = static_cast<unsigned char>(bytes[trailer + 6]);
+  const std::uint64_t objectCount = bigEndian(bytes, trailer + 8, 8);
+  const std::uint64_t offsetTable = bigEndian(bytes, trailer + 24, 8);
+  if (offsetWidth == 0 || offsetWidth > 8 || offsetTable > trailer ||
+      objectCount > (trailer - offsetTable) / offsetWidth) {
+    return false;
+  }
+  std::uint64_t scanned = 0;
+  for (std::uint64_t object = 0; object < objectCount; ++object) {
+    const std::uint64_t start = bigEndian(bytes, offsetTable + (object * offsetWidth), offsetWidth);
+    if (start >= trailer) {
+      continue;
+    }
+    const auto marker = static_cast<unsigned char>(bytes[start]);
+    const unsigned kind = marker >> 4U;
+    if (kind != 0x5 && kind != 0x6) {  // ASCII and UTF-16 strings
+      continue;
+    }
+    std::uint64_t length = marker & 0xFU;
+    std::uint64_t body = start + 1;
+    if (length == 0xF) {  // the length follows as an integer object
+      const auto lengthMarker = static_cast<unsigned char>(bytes[body]);
+      const std::size_t width = std::size_t{1} << (lengthMarker & 0x3U);
+      if (lengthMarker >> 4U != 0x1 || body + 1 + width > trailer) {
+        continue;
+      }
+      length = bigEndian(bytes, body + 1, width);
+      body += 1 + width;
+    }
+    const std::uint64_t unit = kind == 0x5 ? 1 : 2;
+    if (length > (trailer - body) / unit) {
+      continue;
+    }
+    scanned += length * unit;
+    if (scanned > bytes.size()) {
+      return true;
+    }
+    for (std::uint64_t index = 0; index < length; ++index) {
+      const auto at = body + (index * unit);
+      if (bytes[at] == '\0' && (unit == 1 || bytes[at + 1] == '\0')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 RefPtr<NSObject> NSPropertyListFromBytes(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+      binaryListHasStringWithNul(bytes)) {
     return nil;
   }
   plist_t root = nullptr;

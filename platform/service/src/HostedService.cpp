@@ -37,7 +37,7 @@ void trace(std::string_view message) { PlatformLog(LogLevel::info, "service", me
 // One of the client libraries. Nothing leaves the process: starting only
 // records, and says, that it runs.
 class LibraryPart {
- public:
+public:
   explicit LibraryPart(std::string_view name) : name_(name) {}
 
   void start() {
@@ -47,7 +47,7 @@ class LibraryPart {
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] bool isRunning() const noexcept { return running_; }
 
- private:
+private:
   std::string name_;
   bool running_ = false;
 };

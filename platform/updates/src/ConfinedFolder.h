@@ -22,7 +22,7 @@ struct FileContents {
 };
 
 class FileDescriptor {
- public:
+public:
   explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
   FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileDescriptor& operator=(FileDescriptor&& other) noexcept {
@@ -35,12 +35,12 @@ class FileDescriptor {
 
   [[nodiscard]] int get() const noexcept { return fd_; }
 
- private:
+private:
   int fd_;
 };
 
 class ConfinedFolder {
- public:
+public:
   // nullopt, with the reason in error, when path is not a folder of its own.
   static std::optional<ConfinedFolder> open(const std::filesystem::path& path, std::error_code& error);
 
@@ -48,7 +48,7 @@ class ConfinedFolder {
   [[nodiscard]] FileContents readFile(std::string_view name, std::size_t maxBytes) const;
   [[nodiscard]] bool hasRegularFile(std::string_view name) const;
 
- private:
+private:
   explicit ConfinedFolder(FileDescriptor fd) noexcept : fd_(std::move(fd)) {}
   static std::optional<ConfinedFolder> openAt(int parent, const char* path, std::error_code& error);
 

@@ -5,14 +5,12 @@
 #include <Foundation/NSObject.h>
 #include <Foundation/NSString.h>
 
-using AVAudioSessionCategory = NSString*;
-
-extern const AVAudioSessionCategory AVAudioSessionCategoryAmbient;
-extern const AVAudioSessionCategory AVAudioSessionCategorySoloAmbient;
-extern const AVAudioSessionCategory AVAudioSessionCategoryPlayback;
-extern const AVAudioSessionCategory AVAudioSessionCategoryRecord;
-extern const AVAudioSessionCategory AVAudioSessionCategoryPlayAndRecord;
-extern const AVAudioSessionCategory AVAudioSessionCategoryMultiRoute;
+extern NSString* const AVAudioSessionCategoryAmbient;
+extern NSString* const AVAudioSessionCategorySoloAmbient;
+extern NSString* const AVAudioSessionCategoryPlayback;
+extern NSString* const AVAudioSessionCategoryRecord;
+extern NSString* const AVAudioSessionCategoryPlayAndRecord;
+extern NSString* const AVAudioSessionCategoryMultiRoute;
 
 class AVAudioSession : public NSObject {
 public:

@@ -12,8 +12,7 @@ inline constexpr std::string_view NSGenericException = "NSGenericException";
 
 class NSException : public std::runtime_error {
 public:
-  NSException(std::string_view name, std::string_view reason)
-      : std::runtime_error(std::string(reason)), name_(name) {}
+  NSException(std::string_view name, std::string_view reason) : std::runtime_error(std::string(reason)), name_(name) {}
 
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] std::string reason() const { return what(); }

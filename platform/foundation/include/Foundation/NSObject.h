@@ -8,7 +8,8 @@
 #include <type_traits>
 #include <utility>
 
-class NSObject {
+// Freed only through release(), hence the protected destructor.
+class NSObject {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 public:
   NSObject() = default;
   NSObject(const NSObject&) = delete;
@@ -36,10 +37,10 @@ inline constexpr std::nullptr_t nil = nullptr;
 // reference of its own (the pointer is borrowed); adoptRef takes over the one
 // that alloc/new/copy handed out.
 template <class T>
-class RefPtr {
+class RefPtr {  // NOLINT(cppcoreguidelines-special-member-functions): one by-value assignment serves copy and move
 public:
   RefPtr() noexcept = default;
-  RefPtr(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
+  RefPtr(std::nullptr_t) noexcept {}           // NOLINT(google-explicit-constructor)
   RefPtr(T* object) noexcept : ptr_(object) {  // NOLINT(google-explicit-constructor)
     if (ptr_ != nullptr) {
       ptr_->retain();
@@ -47,12 +48,12 @@ public:
   }
   RefPtr(const RefPtr& other) noexcept : RefPtr(other.ptr_) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  RefPtr(const RefPtr<U>& other) noexcept : RefPtr(other.get()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> RefPtr(const RefPtr<U>& other)
+  noexcept : RefPtr(other.get()) {}  // NOLINT(google-explicit-constructor)
   RefPtr(RefPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  RefPtr(RefPtr<U>&& other) noexcept : ptr_(other.leakRef()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> RefPtr(RefPtr<U>&& other)
+  noexcept : ptr_(other.leakRef()) {}  // NOLINT(google-explicit-constructor)
   ~RefPtr() {
     if (ptr_ != nullptr) {
       ptr_->release();

@@ -21,5 +21,6 @@ struct PropertyListFile {
 
 inline constexpr std::size_t kPropertyListMaxBytes = std::size_t{1} << 20;
 
-PropertyListFile NSPropertyListFromFile(const std::filesystem::path& path, std::size_t maxBytes = kPropertyListMaxBytes);
+PropertyListFile NSPropertyListFromFile(const std::filesystem::path& path,
+                                        std::size_t maxBytes = kPropertyListMaxBytes);
 std::string_view describe(PropertyListFileError error);

@@ -5,7 +5,7 @@
 namespace service {
 
 class HostedService {
- public:
+public:
   HostedService() = delete;
 
   // Raises NSException at a second call, and when the options file is

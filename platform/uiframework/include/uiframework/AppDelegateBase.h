@@ -12,7 +12,7 @@
 namespace uiframework {
 
 class AppDelegateBase : public UIResponder, public UIApplicationDelegate, public BridgeDelegate {
- public:
+public:
   AppDelegateBase() = default;
   ~AppDelegateBase() override;
   AppDelegateBase(const AppDelegateBase&) = delete;
@@ -37,7 +37,7 @@ class AppDelegateBase : public UIResponder, public UIApplicationDelegate, public
   [[nodiscard]] NSDictionary* initialProperties() const noexcept { return initialProperties_.get(); }
   void setInitialProperties(NSDictionary* initialProperties) { initialProperties_ = initialProperties; }
 
- private:
+private:
   RefPtr<UIWindow> window_;
   RefPtr<Bridge> bridge_;
   RefPtr<NSString> moduleName_;

@@ -11,7 +11,7 @@ namespace uiframework {
 class BridgeDelegate;
 
 class Bridge : public NSObject {
- public:
+public:
   // Sets the bridge up at once: asks delegate for the bundle location and
   // loads it. A script that cannot be read is the framework's fatal error.
   Bridge(BridgeDelegate* delegate, NSDictionary* launchOptions);
@@ -29,7 +29,7 @@ class Bridge : public NSObject {
   // Posts a reload to the main run loop; there the bridge asks its delegate again.
   void reload();
 
- private:
+private:
   void setUp();
   void adoptAnswer(NSURL* answer);
   void loadScript();

@@ -8,11 +8,11 @@ class Bridge;
 
 // What a bridge asks of the one who made it.
 class BridgeDelegate {
- public:
+public:
   // Where the script bundle lies; a borrowed (autoreleased) answer, or nil.
   virtual NSURL* bundleURLForBridge(Bridge* bridge) = 0;
 
- protected:
+protected:
   BridgeDelegate() = default;
   BridgeDelegate(const BridgeDelegate&) = default;
   BridgeDelegate& operator=(const BridgeDelegate&) = default;
