@@ -1,6 +1,7 @@
 // The packaged application, run as a process from a copy of its package.
 
 #include "support/Process.h"
+#include "support/TemporaryFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,12 +40,11 @@ protected:
   fs::path installUpdate(const std::string& id, std::optional<std::int64_t> shippedModifiedMs,
                          const std::string& appVersion) {
     const auto folder = updates / id;
-    fs::create_directories(folder);
-    std::ofstream(folder / "main.jsbundle") << "// update " << id << "\n";
+    testsupport::writeFile(folder / "main.jsbundle", "// update " + id + "\n");
     nlohmann::json record{{"appVersion", appVersion}};
     record["shippedBundleModifiedMs"] = shippedModifiedMs ? nlohmann::json(*shippedModifiedMs) : nlohmann::json();
-    std::ofstream(folder / "record.json") << record.dump();
-    std::ofstream(updates / "state.json") << nlohmann::json{{"current", id}}.dump();
+    testsupport::writeFile(folder / "record.json", record.dump());
+    testsupport::writeFile(updates / "state.json", nlohmann::json{{"current", id}}.dump());
     return folder / "main.jsbundle";
   }
 
@@ -71,13 +70,15 @@ TEST_F(ApplicationTest, LaunchesShowsTheModuleOnBlackAndEndsCleanlyOnSIGTERM) {
   const auto trace = process.error();
   for (const std::string& expected : std::vector<std::string>{
            "service info: configured", "audio session category set to AVAudioSessionCategoryPlayback",
+           "updates info: bundle " + (package / "main.jsbundle").string() + " (shipped)",
            "loaded script bundle " + (package / "main.jsbundle").string(),
            "running module \"Tarvolino\" with initial properties {}", "root view background blackColor",
            "main run loop ended"}) {
     EXPECT_THAT(trace, HasSubstr(expected));
   }
   EXPECT_LT(trace.find("service info: configured"), trace.find("audio session category"));
-  EXPECT_LT(trace.find("audio session category"), trace.find("loaded script bundle"));
+  EXPECT_LT(trace.find("audio session category"), trace.find("updates info: bundle"));
+  EXPECT_LT(trace.find("updates info: bundle"), trace.find("loaded script bundle"));
   EXPECT_LT(trace.find("loaded script bundle"), trace.find("running module"));
 }
 

@@ -3,16 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <support/Probe.h>
+#include <support/TemporaryFolder.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,26 +34,14 @@ public:
 
 namespace {
 
-using Journal = std::vector<std::string>;
+using testsupport::Journal;
+using testsupport::Probe;
+using testsupport::writeFile;
 
 template <class T>
 T* as(NSObject* object) {
   return dynamic_cast<T*>(object);
 }
-
-// Writes its name to a journal when freed, so a test sees exactly when the
-// last reference went and in which order.
-class Probe : public NSObject {
-public:
-  Probe(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-
-protected:
-  ~Probe() override { journal_.push_back(name_); }
-
-private:
-  Journal& journal_;
-  std::string name_;
-};
 
 // Autoreleases what it holds when it is freed: draining one object hands the
 // pool another.
@@ -292,38 +278,17 @@ TEST_F(ClassLookup, ClassThatCannotBeInstantiatedMakesNil) {
   EXPECT_FALSE(cls->makeInstance());
 }
 
-fs::path makeTemporaryFolder() {
-  std::string pattern = (fs::temp_directory_path() / "foundation_test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  return pattern;
-}
-
-// A fresh package folder under the system's temporary folder, removed afterwards.
+// A fresh package folder in a temporary folder of the test's own.
 class Bundle : public testing::Test {
 protected:
-  Bundle() : root_(makeTemporaryFolder()), packagePath_(root_ / "Tarvolino.app") {
-    fs::create_directories(packagePath_);
-  }
-  ~Bundle() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  Bundle(const Bundle&) = delete;
-  Bundle& operator=(const Bundle&) = delete;
-
-  static void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.flush()) << path;
-  }
+  Bundle() { fs::create_directories(packagePath_); }
 
   [[nodiscard]] RefPtr<NSBundle> openPackage() const { return adoptRef(new NSBundle(packagePath_)); }
 
   NSAutoreleasePool pool;
-  fs::path root_;
-  fs::path packagePath_;
+  testsupport::TemporaryFolder temporary_;
+  fs::path root_ = temporary_.path();
+  fs::path packagePath_ = root_ / "Tarvolino.app";
 };
 
 constexpr const char* kInfoPlistXml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -363,7 +328,7 @@ class InfoPlistFormats : public Bundle, public testing::WithParamInterface<Plist
 TEST_P(InfoPlistFormats, EveryValueKindReachesTheInformationDictionary) {
   const std::string bytes = GetParam() == PlistFormat::xml ? kInfoPlistXml : toBinaryPlist(kInfoPlistXml);
   ASSERT_EQ(bytes.starts_with("bplist00"), GetParam() == PlistFormat::binary);
-  write(packagePath_ / "Info.plist", bytes);
+  writeFile(packagePath_ / "Info.plist", bytes);
 
   const auto bundle = openPackage();
   NSDictionary* info = bundle->infoDictionary();
@@ -438,7 +403,7 @@ TEST_P(UnusableInfoPlists, YieldAnEmptyDictionaryAndATraceNamingTheFile) {
   if (GetParam().folder) {
     fs::create_directory(path);
   } else if (GetParam().contents) {
-    write(path, *GetParam().contents);
+    writeFile(path, *GetParam().contents);
   }
   const auto bundle = openPackage();
 
@@ -465,12 +430,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bundle, ResourcesAreRegularFilesAtTheTopLevelOnly) {
-  write(packagePath_ / "main.jsbundle", "code");
-  write(packagePath_ / "LICENSE", "text");
+  writeFile(packagePath_ / "main.jsbundle", "code");
+  writeFile(packagePath_ / "LICENSE", "text");
   fs::create_directory(packagePath_ / "assets.bundle");
   fs::create_directory(packagePath_ / "nested");
-  write(packagePath_ / "nested" / "inner.txt", "inside");
-  write(root_ / "secret.txt", "outside the package");
+  writeFile(packagePath_ / "nested" / "inner.txt", "inside");
+  writeFile(root_ / "secret.txt", "outside the package");
   const auto bundle = openPackage();
 
   struct Case {
@@ -510,20 +475,23 @@ TEST(PropertyList, AStringOrKeyWithAnEmbeddedNulIsRefusedNotACrash) {
   const Case cases[] = {
       {"XML string", std::string("<plist version=\"1.0\"><array><string>a\0b</string></array></plist>", 64)},
       {"binary key and value",
-       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x53\x78\x00\x79\x08\x0b\x0f\x00\x00\x00"
-                   "\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                   "\x00\x00\x00\x00\x13",
-                   54)},
+       std::string(
+           "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x53\x78\x00\x79\x08\x0b\x0f\x00\x00\x00"
+           "\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+           "\x00\x00\x00\x00\x13",
+           54)},
       {"binary value",
-       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x53\x61\x00\x62\x08\x0b\x0d\x00\x00\x00\x00\x00"
-                   "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                   "\x00\x00\x11",
-                   52)},
+       std::string(
+           "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x53\x61\x00\x62\x08\x0b\x0d\x00\x00\x00\x00\x00"
+           "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+           "\x00\x00\x11",
+           52)},
       {"binary UTF-16 key",
-       std::string("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x63\x00\x6b\x00\xe9\x00\x00\x51\x76\x08\x0b\x12\x00\x00"
-                   "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                   "\x00\x00\x00\x00\x00\x14",
-                   55)},
+       std::string(
+           "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x63\x00\x6b\x00\xe9\x00\x00\x51\x76\x08\x0b\x12\x00\x00"
+           "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+           "\x00\x00\x00\x00\x00\x14",
+           55)},
   };
   for (const auto& [name, bytes] : cases) {
     EXPECT_FALSE(NSPropertyListFromBytes(bytes)) << name;

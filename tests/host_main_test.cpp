@@ -2,6 +2,7 @@
 // as a process.
 
 #include "support/Process.h"
+#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

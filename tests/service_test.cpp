@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 #include <service/HostedService.h>
 #include <service/HostedServiceInternal.h>
+#include <support/TemporaryFolder.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -27,35 +24,6 @@ using testing::IsEmpty;
 using testing::Not;
 
 namespace fs = std::filesystem;
-
-// A fresh folder of this test's own, removed afterwards.
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "service_test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  TempDir(TempDir&&) = delete;
-  TempDir& operator=(TempDir&&) = delete;
-
-  [[nodiscard]] const fs::path& path() const noexcept { return path_; }
-
-  void write(std::string_view name, std::string_view contents) const {
-    std::ofstream(path_ / name, std::ios::binary) << contents;
-  }
-
-private:
-  fs::path path_;
-};
 
 std::string xmlPropertyList(std::string_view body) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -71,11 +39,13 @@ std::string optionsWithIdentifier(std::string_view identifier) {
 
 class ServiceTest : public testing::Test {
 protected:
-  void writeOptions(std::string_view contents) const { package.write("ServiceOptions.plist", contents); }
+  void writeOptions(std::string_view contents) const {
+    testsupport::writeFile(package.path() / "ServiceOptions.plist", contents);
+  }
   [[nodiscard]] std::string optionsPath() const { return (package.path() / "ServiceOptions.plist").string(); }
 
   NSAutoreleasePool pool;
-  TempDir package;
+  testsupport::TemporaryFolder package;
   RefPtr<NSBundle> bundle = adoptRef(new NSBundle(package.path()));
 };
 

@@ -7,14 +7,12 @@
 #include <uiframework/Log.h>
 #include <uiframework/RootView.h>
 
-#include <cerrno>
+#include <support/TemporaryFolder.h>
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <typeinfo>
 
 namespace {
@@ -26,37 +24,6 @@ using uiframework::Bridge;
 using uiframework::RootView;
 
 namespace fs = std::filesystem;
-
-// A fresh folder of this test's own, removed afterwards.
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "uiframework_test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  TempDir(TempDir&&) = delete;
-  TempDir& operator=(TempDir&&) = delete;
-
-  [[nodiscard]] const fs::path& path() const noexcept { return path_; }
-
-  [[nodiscard]] fs::path write(std::string_view name, std::string_view contents) const {
-    auto file = path_ / name;
-    std::ofstream(file, std::ios::binary) << contents;
-    return file;
-  }
-
-private:
-  fs::path path_;
-};
 
 // Answers both queries, as a subclass must, with whatever location the test
 // sets, and counts the bundle-location calls.
@@ -97,9 +64,16 @@ protected:
     return controller != nil ? dynamic_cast<RootView*>(controller->view()) : nil;
   }
 
+  // A script file in the package folder, by its location.
+  [[nodiscard]] RefPtr<NSURL> writeScript(std::string_view name, std::string_view contents) const {
+    const auto file = package.path() / name;
+    testsupport::writeFile(file, contents);
+    return fileURL(file);
+  }
+
   NSAutoreleasePool pool;
-  TempDir package;
-  RefPtr<NSURL> script = fileURL(package.write("main.jsbundle", "globalThis.sample = 1;\n"));
+  testsupport::TemporaryFolder package;
+  RefPtr<NSURL> script = writeScript("main.jsbundle", "globalThis.sample = 1;\n");
   RefPtr<UIApplication> application = adoptRef(new UIApplication());
   RefPtr<TestDelegate> delegate = adoptRef(new TestDelegate());
 };
@@ -197,7 +171,7 @@ TEST_F(UIFrameworkTest, BaseQueriesRaiseSoSubclassMustAnswer) {
 }
 
 TEST_F(UIFrameworkTest, ReloadAsksDelegateAgainAndTakesOnlyNewLocation) {
-  const auto other = fileURL(package.write("other.jsbundle", "globalThis.other = 2;\n"));
+  const auto other = writeScript("other.jsbundle", "globalThis.other = 2;\n");
   const auto sameLocation = fileURL(script->path());
   struct Case {
     const char* label;
@@ -276,7 +250,7 @@ TEST_F(UIFrameworkTest, UnreadableScriptIsFatalNamingThePath) {
 }
 
 TEST_F(UIFrameworkTest, ReloadOfUnreadableScriptIsFatal) {
-  const auto doomed = fileURL(package.write("doomed.jsbundle", "globalThis.doomed = 3;\n"));
+  const auto doomed = writeScript("doomed.jsbundle", "globalThis.doomed = 3;\n");
   delegate->answer = doomed;
   const auto bridge = adoptRef(new Bridge(delegate.get(), nil));
   fs::remove(doomed->path());

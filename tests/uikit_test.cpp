@@ -1,5 +1,6 @@
 #include <Foundation/Foundation.h>
 #include <UIKit/UIKit.h>
+#include <support/Probe.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,19 +22,8 @@ using testing::HasSubstr;
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-class Probe : public NSObject {
-public:
-  Probe(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-
-protected:
-  ~Probe() override { journal_.push_back(name_); }
-
-private:
-  Journal& journal_;
-  std::string name_;
-};
+using testsupport::Journal;
+using testsupport::Probe;
 
 // What the delegate saw, for the test to check once UIApplicationMain returns.
 struct LaunchRecord {

@@ -1,7 +1,7 @@
 #include "BundleChoice.h"
 #include "UpdateState.h"
 
-#include <support/Process.h>
+#include <support/TemporaryFolder.h>
 
 #include <Foundation/Foundation.h>
 #include <UIKit/MainRunLoop.h>
@@ -21,7 +21,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,17 +31,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::writeFile;
 using updates::detail::currentBundleURL;
 
 constexpr const char* kIdentifier = "org.example.tarvolino";
 // The shipped bundle is modified at 1700000000.123999999 s: whole milliseconds, truncated.
 constexpr const char* kMatchingRecord = R"({"shippedBundleModifiedMs": 1700000000123, "appVersion": "1.0"})";
 constexpr const char* kStaleRecord = R"({"shippedBundleModifiedMs": 1600000000000, "appVersion": "1.0"})";
-
-void writeFile(const fs::path& path, std::string_view contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
-}
 
 void setModified(const fs::path& path, time_t seconds, long nanoseconds) {
   const std::array<timespec, 2> times = {{{seconds, nanoseconds}, {seconds, nanoseconds}}};

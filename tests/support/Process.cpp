@@ -1,13 +1,11 @@
 #include "support/Process.h"
+#include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -121,32 +119,5 @@ bool Process::waitForError(const std::string& text, std::chrono::milliseconds ti
 
 std::string Process::output() const { return readFile(stdout_); }
 std::string Process::error() const { return readFile(stderr_); }
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarvolino-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code error;
-  // A test may have made parts read-only; give them back before removing.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
-    if (!entry.is_symlink()) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                   error);
-    }
-  }
-  std::filesystem::remove_all(path_, error);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
 
 }  // namespace testsupport
