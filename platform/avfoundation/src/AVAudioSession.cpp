@@ -6,7 +6,7 @@
 AVAudioSession::AVAudioSession() : category_(AVAudioSessionCategorySoloAmbient) {}
 
 AVAudioSession* AVAudioSession::sharedInstance() {
-  static AVAudioSession* const session = new AVAudioSession();
+  static auto* const session = new AVAudioSession();
   return session;
 }
 

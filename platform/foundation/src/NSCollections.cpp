@@ -21,7 +21,7 @@ bool NSArray::isEqual(const NSObject* other) const {
 
 NSDictionary* NSDictionary::dictionary() {
   // Holds its first reference for ever, so no release can free it.
-  static NSDictionary* const empty = new NSDictionary();
+  static auto* const empty = new NSDictionary();
   return empty;
 }
 

@@ -1,14 +1,14 @@
 #include <Foundation/NSValues.h>
 
-std::int64_t NSNumber::longLongValue() const noexcept {
+std::int64_t NSNumber::longLongValue() const {
   return std::visit([](auto value) { return static_cast<std::int64_t>(value); }, value_);
 }
 
-double NSNumber::doubleValue() const noexcept {
+double NSNumber::doubleValue() const {
   return std::visit([](auto value) { return static_cast<double>(value); }, value_);
 }
 
-bool NSNumber::boolValue() const noexcept {
+bool NSNumber::boolValue() const {
   return std::visit([](auto value) { return value != decltype(value){}; }, value_);
 }
 

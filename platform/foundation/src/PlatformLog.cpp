@@ -25,6 +25,7 @@ void PlatformLog(LogLevel level, std::string_view component, std::string_view me
   line.append(component).append(" ").append(name(level)).append(": ").append(message).append("\n");
   static std::mutex lock;
   const std::lock_guard guard(lock);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  // A trace that cannot be written is dropped: there is nowhere left to report it.
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
+  static_cast<void>(std::fflush(stderr));
 }

@@ -9,7 +9,7 @@ constexpr int kMinor = 0;
 }  // namespace
 
 UIDevice* UIDevice::currentDevice() {
-  static UIDevice* const device = new UIDevice();
+  static auto* const device = new UIDevice();
   return device;
 }
 

@@ -2,6 +2,6 @@
 
 UIScreen* UIScreen::mainScreen() {
   // A phone-sized screen, in points.
-  static UIScreen* const screen = new UIScreen(CGRect{0, 0, 390, 844});
+  static auto* const screen = new UIScreen(CGRect{0, 0, 390, 844});
   return screen;
 }

@@ -14,7 +14,7 @@ public:
   static NSURL* fileURLWithPath(const std::filesystem::path& path);
 
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
-  [[nodiscard]] bool isFileURL() const noexcept { return true; }  // NOLINT(*-convert-member-functions-to-static)
+  [[nodiscard]] bool isFileURL() const noexcept { return true; }
   [[nodiscard]] std::string absoluteString() const;
 
   [[nodiscard]] bool isEqual(const NSObject* other) const override;

@@ -16,9 +16,9 @@ public:
   [[nodiscard]] bool isBoolean() const noexcept { return std::holds_alternative<bool>(value_); }
   [[nodiscard]] bool isInteger() const noexcept { return std::holds_alternative<std::int64_t>(value_); }
   [[nodiscard]] bool isReal() const noexcept { return std::holds_alternative<double>(value_); }
-  [[nodiscard]] std::int64_t longLongValue() const noexcept;
-  [[nodiscard]] double doubleValue() const noexcept;
-  [[nodiscard]] bool boolValue() const noexcept;
+  [[nodiscard]] std::int64_t longLongValue() const;
+  [[nodiscard]] double doubleValue() const;
+  [[nodiscard]] bool boolValue() const;
 
   [[nodiscard]] bool isEqual(const NSObject* other) const override;
 

@@ -19,6 +19,8 @@ protected:
   UIApplicationDelegate() = default;
   UIApplicationDelegate(const UIApplicationDelegate&) = default;
   UIApplicationDelegate& operator=(const UIApplicationDelegate&) = default;
+  UIApplicationDelegate(UIApplicationDelegate&&) = default;
+  UIApplicationDelegate& operator=(UIApplicationDelegate&&) = default;
   ~UIApplicationDelegate() = default;
 };
 
