@@ -190,8 +190,7 @@ bool binaryListHasStringWithNul(std::string_view bytes) {
 }  // namespace
 
 RefPtr<NSObject> NSPropertyListFromBytes(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      binaryListHasStringWithNul(bytes)) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() || binaryListHasStringWithNul(bytes)) {
     return nil;
   }
   plist_t root = nullptr;
