@@ -1,4 +1,5 @@
 #include <Foundation/NSCollections.h>
+#include <Foundation/NSFileContents.h>
 #include <Foundation/NSPropertyList.h>
 #include <Foundation/NSString.h>
 #include <Foundation/NSValues.h>
@@ -8,10 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -200,23 +199,18 @@ RefPtr<NSObject> NSPropertyListFromBytes(std::string_view bytes) {
 }
 
 PropertyListFile NSPropertyListFromFile(const std::filesystem::path& path, std::size_t maxBytes) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    return {nil, PropertyListFileError::missing};
+  const auto file = NSReadFileContents(path, maxBytes);
+  switch (file.error) {
+    case FileReadError::none:
+      break;
+    case FileReadError::missing:
+      return {nil, PropertyListFileError::missing};
+    case FileReadError::unreadable:
+      return {nil, PropertyListFileError::unreadable};
+    case FileReadError::tooLarge:
+      return {nil, PropertyListFileError::tooLarge};
   }
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) {
-    return {nil, PropertyListFileError::unreadable};
-  }
-  if (size > maxBytes) {
-    return {nil, PropertyListFileError::tooLarge};
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(size, '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    return {nil, PropertyListFileError::unreadable};
-  }
-  auto value = NSPropertyListFromBytes(bytes);
+  auto value = NSPropertyListFromBytes(file.bytes);
   const auto outcome = value ? PropertyListFileError::none : PropertyListFileError::malformed;
   return {std::move(value), outcome};
 }

@@ -1,33 +1,12 @@
+#include <Foundation/NSFileContents.h>
 #include <UIKit/MainRunLoop.h>
 #include <uiframework/Bridge.h>
 #include <uiframework/BridgeDelegate.h>
 #include <uiframework/Log.h>
 
-#include <fstream>
-#include <optional>
 #include <string>
-#include <system_error>
 
 namespace uiframework {
-
-namespace {
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    return std::nullopt;
-  }
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) {
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(size, '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    return std::nullopt;
-  }
-  return bytes;
-}
-}  // namespace
 
 Bridge::Bridge(BridgeDelegate* delegate, NSDictionary* launchOptions)
     : delegate_(delegate), launchOptions_(launchOptions) {
@@ -55,12 +34,12 @@ void Bridge::loadScript() {
     fatal("no script bundle location: the bridge delegate gave none");
   }
   const auto& path = bundleURL_->path();
-  const auto script = readFile(path);
-  if (!script) {
+  const auto script = NSReadFileContents(path);
+  if (script.error != FileReadError::none) {
     fatal("cannot read the script bundle " + path.string());
   }
   ++loadCount_;
-  log(LogLevel::info, "loaded script bundle " + path.string() + " (" + std::to_string(script->size()) +
+  log(LogLevel::info, "loaded script bundle " + path.string() + " (" + std::to_string(script.bytes.size()) +
                           " bytes; not executed by this stand-in)");
 }
 
